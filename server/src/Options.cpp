@@ -9,6 +9,7 @@ namespace ovserver {
 namespace {
 
 constexpr std::size_t kLargestUploadLimit = std::size_t{1} << 30;
+constexpr std::size_t kMostThreads = 4096;
 
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text, Number low, Number high)
@@ -30,10 +31,16 @@ std::string usage()
            "  --listen ADDR        address to listen on (default 127.0.0.1; 0.0.0.0 or :: for all)\n"
            "  --port N             port to listen on (default 8080; 0 picks a free one). The first line\n"
            "                       on standard output is \"listening on ADDR:PORT\"\n"
-           "  --db PATH            SQLite database file, created when absent (default\n"
+           "  --db PATH|URL        SQLite database file, created when absent (default\n"
            "                       $XDG_DATA_HOME/ovcorvanta/community.sqlite, or\n"
-           "                       ~/.local/share/ovcorvanta/community.sqlite)\n"
+           "                       ~/.local/share/ovcorvanta/community.sqlite); or a PostgreSQL\n"
+           "                       database, postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE[?...],\n"
+           "                       which any number of server processes may share\n"
            "  --max-upload BYTES   largest parameter-order file accepted (default 1048576)\n"
+           "  --threads N          requests served at once; each open client connection holds\n"
+           "                       one while it is open (default 64)\n"
+           "  --db-connections N   most connections to the database at once (default 16 for\n"
+           "                       PostgreSQL, 64 for SQLite)\n"
            "  --help               show this text and exit\n"
            "\n"
            "One line per request goes to standard error. SIGTERM or SIGINT finishes the requests in\n"
@@ -55,7 +62,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const char* hom
             parsed.showHelp = true;
             continue;
         }
-        if (flag != "--listen" && flag != "--port" && flag != "--db" && flag != "--max-upload") {
+        if (flag != "--listen" && flag != "--port" && flag != "--db" && flag != "--max-upload" && flag != "--threads" &&
+            flag != "--db-connections") {
             parsed.error = "unknown option '" + args[i] + "'";
             break;
         }
@@ -76,6 +84,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const char* hom
         } else if (flag == "--db") {
             if (value->empty()) parsed.error = "--db needs a path";
             options.databasePath = *value;
+        } else if (flag == "--threads" || flag == "--db-connections") {
+            const auto count = parseNumber<std::size_t>(*value, 1, kMostThreads);
+            if (!count)
+                parsed.error = flag + " must be a number from 1 to " + std::to_string(kMostThreads) + ", not '" + *value + "'";
+            (flag == "--threads" ? options.threads : options.dbConnections) = count.value_or(1);
         } else {
             const auto bytes = parseNumber<std::size_t>(*value, 1, kLargestUploadLimit);
             if (!bytes)

@@ -1,125 +1,34 @@
 // The executable: its command line, its clean stop on SIGTERM and SIGINT, and a restart on the same
 // database that keeps everything.
 
-#include "LiveServer.h"
+#include "ServerProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <fstream>
 #include <thread>
 
-extern char** environ;
+using ovtest::Remote;
+using ovtest::ServerProcess;
 
-namespace {
+class Process : public ovtest::OnEachEngine {};
+OV_ON_EACH_ENGINE(Process);
 
-// The server executable with its standard output on a pipe and its standard error in a file.
-class ServerProcess {
-public:
-    explicit ServerProcess(std::vector<std::string> args, const std::filesystem::path& errorLog)
-    {
-        int out[2];
-        EXPECT_EQ(pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        args.insert(args.begin(), OVCOMMUNITY_SERVER_EXE);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_out = out[0];
-    }
-    ~ServerProcess()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        close(m_out);
-    }
-
-    // Standard output up to its end or until the time runs out.
-    std::string output(std::chrono::milliseconds limit = std::chrono::seconds(10))
-    {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        char buffer[512];
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd fd{m_out, POLLIN, 0};
-            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-            const ssize_t n = read(m_out, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (m_untilLineEnd && text.find('\n') != std::string::npos) break;
-        }
-        return text;
-    }
-
-    // The port from the first line, "listening on 127.0.0.1:PORT"; 0 when it does not come.
-    int port()
-    {
-        m_untilLineEnd = true;
-        const std::string line = output();
-        std::smatch match;
-        return std::regex_search(line, match, std::regex("^listening on 127\\.0\\.0\\.1:([0-9]+)\n")) ? std::stoi(match[1]) : 0;
-    }
-
-    // The exit status, or -1 when the process did not exit on its own within the time.
-    int waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10))
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        m_pid = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = 0;
-    int m_out = -1;
-    bool m_untilLineEnd = false;
-};
-
-// Requests to a server that another process runs.
-struct Remote {
-    int port;
-    ovtest::Answer post(const std::string& target, const std::string& body = {}, const std::string& type = {}) const
-    {
-        httplib::Client client("127.0.0.1", port);
-        client.set_url_encode(false);
-        const auto result = client.Post(target.c_str(), body, type.c_str());
-        return result ? ovtest::Answer{result->status, result->body} : ovtest::Answer{};
-    }
-};
-
-}  // namespace
-
-TEST(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
+TEST_P(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
 {
     ovtest::TempDir dir;
-    const std::string db = (dir.path / "nested" / "folder" / "community.sqlite").string();
+    const ovtest::TestStore store(GetParam());
+    // A SQLite file in folders that do not exist yet: the server makes them.
+    const std::string db = GetParam() == ovtest::Engine::Sqlite ? (dir.path / "nested" / "folder" / "community.sqlite").string()
+                                                                 : store.location;
     const auto errors = dir.path / "stderr.txt";
     std::string pin;
     {
@@ -136,10 +45,12 @@ TEST(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
         kill(server.pid(), SIGTERM);
         EXPECT_EQ(server.waitForExit(), 0);
     }
-    using std::filesystem::perms;
-    const perms others = perms::group_all | perms::others_all;
-    EXPECT_EQ(std::filesystem::status(db).permissions() & others, perms::none);  // PIN hashes stay private
-    EXPECT_EQ(std::filesystem::status(dir.path / "nested").permissions() & others, perms::none);
+    if (GetParam() == ovtest::Engine::Sqlite) {
+        using std::filesystem::perms;
+        const perms others = perms::group_all | perms::others_all;
+        EXPECT_EQ(std::filesystem::status(db).permissions() & others, perms::none);  // PIN hashes stay private
+        EXPECT_EQ(std::filesystem::status(dir.path / "nested").permissions() & others, perms::none);
+    }
     ServerProcess again({"--port=0", "--db=" + db}, errors);
     const Remote remote{again.port()};
     ASSERT_GT(remote.port, 0);
@@ -151,10 +62,11 @@ TEST(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
     EXPECT_EQ(again.waitForExit(), 0);
 }
 
-TEST(Process, ARequestInFlightFinishesBeforeTheStop)
+TEST_P(Process, ARequestInFlightFinishesBeforeTheStop)
 {
     ovtest::TempDir dir;
-    ServerProcess server({"--port", "0", "--db", (dir.path / "c.sqlite").string()}, dir.path / "stderr.txt");
+    const ovtest::TestStore store(GetParam());
+    ServerProcess server({"--port", "0", "--db", store.location}, dir.path / "stderr.txt");
     const Remote remote{server.port()};
     ASSERT_GT(remote.port, 0);
     remote.post("/checkuserexists.php?userName=ann&emailAddr=ann@example.com");
@@ -186,7 +98,7 @@ TEST(Process, ARequestInFlightFinishesBeforeTheStop)
     EXPECT_EQ(server.waitForExit(), 0);
 }
 
-TEST(Process, CommandLine)
+TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
 {
     ovtest::TempDir dir;
     const auto errors = dir.path / "stderr.txt";
@@ -197,7 +109,8 @@ TEST(Process, CommandLine)
     EXPECT_EQ(help.waitForExit(), 0);
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--port", "70000"}, {"--port"}, {"--max-upload", "0"}, {"--max-upload", "12kb"}}) {
+             {"--bogus"}, {"--port", "70000"}, {"--port"}, {"--max-upload", "0"}, {"--max-upload", "12kb"},
+             {"--threads", "0"}, {"--db-connections", "x"}}) {
         ServerProcess refused(bad, errors);
         EXPECT_EQ(refused.waitForExit(), 2) << bad[0];
     }
@@ -210,4 +123,12 @@ TEST(Process, CommandLine)
     ServerProcess refused({"--port", "0", "--db", notADatabase.string()}, errors);
     EXPECT_EQ(refused.waitForExit(), 1);
     EXPECT_EQ(std::filesystem::file_size(notADatabase), 4096u);
+
+    // A PostgreSQL server that does not answer: the start fails with a message, without the password.
+    ServerProcess unreachable({"--port", "0", "--db", "postgresql://ann:secret@127.0.0.1:1/community?connect_timeout=2"}, errors);
+    EXPECT_EQ(unreachable.waitForExit(), 1);
+    std::ifstream log(errors);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("cannot connect to PostgreSQL"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
 }

@@ -1,0 +1,51 @@
+#include "OpenStorage.h"
+
+#include "PostgresStorage.h"
+#include "SqliteStorage.h"
+
+namespace ovserver {
+
+namespace {
+
+constexpr std::size_t kDefaultSqliteConnections = 64;
+constexpr std::size_t kDefaultPostgresConnections = 16;
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+bool isPostgresUrl(std::string_view location)
+{
+    return startsWith(location, "postgresql://") || startsWith(location, "postgres://");
+}
+
+std::unique_ptr<Storage> openStorage(const std::string& location, std::size_t maxConnections)
+{
+    if (isPostgresUrl(location))
+        return std::make_unique<PostgresStorage>(location, maxConnections ? maxConnections : kDefaultPostgresConnections);
+    return std::make_unique<SqliteStorage>(location, maxConnections ? maxConnections : kDefaultSqliteConnections);
+}
+
+std::string locationForLog(std::string_view location)
+{
+    if (!isPostgresUrl(location)) return std::string(location);
+    std::string shown(location);
+    // postgresql://user:password@host/...
+    const std::size_t authority = shown.find("://") + 3;
+    const std::size_t authorityEnd = shown.find_first_of("/?", authority);
+    const std::size_t at = shown.rfind('@', authorityEnd == std::string::npos ? shown.size() : authorityEnd);
+    if (at != std::string::npos && at >= authority) {
+        const std::size_t colon = shown.find(':', authority);
+        if (colon != std::string::npos && colon < at) shown.replace(colon + 1, at - colon - 1, "[hidden]");
+    }
+    // ...?password=secret&...
+    for (std::size_t pos = shown.find('?'); pos != std::string::npos; pos = shown.find('&', pos + 1)) {
+        if (shown.compare(pos + 1, 9, "password=") != 0) continue;
+        const std::size_t valueStart = pos + 10;
+        const std::size_t valueEnd = shown.find('&', valueStart);
+        shown.replace(valueStart, (valueEnd == std::string::npos ? shown.size() : valueEnd) - valueStart, "[hidden]");
+    }
+    return shown;
+}
+
+}  // namespace ovserver

@@ -1,0 +1,271 @@
+// The store on both engines, below the HTTP layer: migrations, the all-or-nothing import, and the
+// promises that several server processes rely on (one sign-in limit, exact download counts).
+
+#include "ConnectionPool.h"
+#include "LiveServer.h"
+#include "OpenStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace ovserver;
+using ovtest::Engine;
+using ovtest::TestStore;
+
+namespace {
+
+class Store : public ovtest::OnEachEngine {};
+
+NewMapping mapping(const std::string& user, const std::string& plugin, std::int64_t at, std::string file = "<plist/>")
+{
+    return NewMapping{user, plugin, "", 12, at, std::move(file)};
+}
+
+}  // namespace
+
+OV_ON_EACH_ENGINE(Store);
+
+TEST_P(Store, ReopeningKeepsEverythingAndANewerSchemaIsRefused)
+{
+    const TestStore store(GetParam());
+    std::int64_t id;
+    {
+        const auto storage = store.open();
+        ASSERT_TRUE(storage->createUser({"ann", "ann@example.com", "hash", 1}));
+        id = storage->addMapping(mapping("ann", "Synth", 5, std::string("bin\0ary\xFF", 8))).value();
+    }
+    {
+        const auto again = store.open();  // the migrations find the schema current and leave it alone
+        EXPECT_EQ(again->pinHash("ann"), "hash");
+        EXPECT_EQ(again->mappingFile(id), std::string("bin\0ary\xFF", 8));
+        EXPECT_TRUE(again->healthy());
+    }
+    store.execute("INSERT INTO schema_version (version) VALUES (99);");
+    try {
+        store.open();
+        FAIL() << "a database from a newer server was opened";
+    } catch (const StorageError& error) {
+        EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
+    }
+}
+
+TEST_P(Store, ListsNewestFirstWithTiesByNumberAndTakesEveryByteOfAValue)
+{
+    const TestStore store(GetParam());
+    const auto storage = store.open();
+    ASSERT_TRUE(storage->createUser({"ann", "a@example.com", "h", 1}));
+    EXPECT_FALSE(storage->createUser({"ann", "other@example.com", "other", 2}));
+    EXPECT_EQ(storage->pinHash("ann"), "h");
+    EXPECT_EQ(storage->pinHash("Ann"), std::nullopt);
+    EXPECT_EQ(storage->pinHash(""), std::nullopt);
+
+    const auto first = storage->addMapping(mapping("ann", "Synth", 100)).value();
+    const auto second = storage->addMapping(mapping("ann", "Synth", 100)).value();
+    const auto newest = storage->addMapping(mapping("ann", "Synth", 200)).value();
+    storage->addMapping(mapping("ann", "Synth ", 300));
+    EXPECT_EQ(storage->addMapping(mapping("nobody", "Synth", 300)), std::nullopt);
+    const auto list = storage->listMappings("Synth");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, newest);
+    EXPECT_EQ(list[1].id, second);
+    EXPECT_EQ(list[2].id, first);
+    EXPECT_EQ(list[2].user, "ann");
+    EXPECT_EQ(list[2].uploadedAt, 100);
+    EXPECT_TRUE(storage->listMappings("synth").empty());
+
+    // A NUL inside a name is not the end of it: the store finds nothing or refuses the value (a
+    // PostgreSQL text cannot hold one), and never matches the shorter name instead.
+    const auto lookUp = [&](const std::string& name) {
+        try {
+            return storage->pinHash(name).value_or("nothing");
+        } catch (const StorageError&) {
+            return std::string("refused");
+        }
+    };
+    EXPECT_NE(lookUp(std::string("ann\0x", 5)), "h");
+    EXPECT_NE(lookUp(std::string("ann\0", 4)), "h");
+    EXPECT_EQ(lookUp("ann"), "h");  // and the store still answers afterwards
+}
+
+TEST_P(Store, AnImportIsStoredWholeOrNotAtAll)
+{
+    const TestStore store(GetParam());
+    const auto storage = store.open();
+    ASSERT_TRUE(storage->createUser({"ann", "a@example.com", "h", 1}));
+    EXPECT_EQ(storage->addMappings({mapping("ann", "Synth", 1), mapping("nobody", "Synth", 2), mapping("ann", "Synth", 3)}),
+              std::nullopt);
+    EXPECT_TRUE(storage->listMappings("Synth").empty());
+
+    std::vector<NewMapping> batch;
+    for (int i = 0; i < 50; ++i) batch.push_back(mapping("ann", "Synth", i, "file " + std::to_string(i)));
+    const auto ids = storage->addMappings(batch);
+    ASSERT_TRUE(ids.has_value());
+    ASSERT_EQ(ids->size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(storage->mappingFile((*ids)[i]), "file " + std::to_string(i));
+    EXPECT_EQ(storage->listMappings("Synth").size(), 50u);
+}
+
+// Two stores on one database stand for two server processes.
+TEST_P(Store, TwoProcessesShareOneSignInLimitAndCountEveryDownload)
+{
+    const TestStore store(GetParam());
+    const auto a = store.open(4);
+    const auto b = store.open(4);
+    ASSERT_TRUE(a->createUser({"ann", "a@example.com", "h", 1}));
+    const std::int64_t id = b->addMapping(mapping("ann", "Synth", 1)).value();
+
+    const SignInPolicy policy;
+    std::atomic<int> open{0};
+    std::atomic<int> downloads{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            Storage& node = t % 2 ? *a : *b;
+            for (int i = 0; i < 5; ++i) open += node.openSignInCheck("ann", 1000, policy) == SignInGate::Open;
+            for (int i = 0; i < 40; ++i) downloads += node.registerDownload(id);
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(open, policy.maxFailures);  // 40 checks at once, exactly ten let through
+    EXPECT_EQ(downloads, 8 * 40);
+    EXPECT_EQ(a->listMappings("Synth").at(0).downloads, 8 * 40);
+
+    // The window slides: a record leaves it exactly windowSeconds later, on either node.
+    EXPECT_EQ(a->openSignInCheck("ann", 1000 + policy.windowSeconds - 1, policy), SignInGate::Throttled);
+    EXPECT_EQ(b->openSignInCheck("ann", 1000 + policy.windowSeconds, policy), SignInGate::Open);
+    a->clearSignInFailures("ann");
+    for (int i = 0; i < policy.maxFailures; ++i)
+        EXPECT_EQ(b->openSignInCheck("ann", 5000, policy), SignInGate::Open) << i;
+    EXPECT_EQ(a->openSignInCheck("ann", 5000, policy), SignInGate::Throttled);
+    EXPECT_EQ(a->openSignInCheck("bea", 5000, policy), SignInGate::Open);  // other names are not touched
+    EXPECT_FALSE(a->registerDownload(id + 1000));
+}
+
+TEST(PostgresStore, ConnectionsThatTheDatabaseDroppedAreReplaced)
+{
+    if (ovtest::postgresTestUrl().empty()) GTEST_SKIP() << "OVCORVANTA_TEST_POSTGRES_URL is not set";
+    const TestStore store(Engine::Postgres);
+    const std::string name = "ovtest_drop_" + std::to_string(getpid());
+    const auto storage = openStorage(store.location + "&application_name=" + name, 4);
+    ASSERT_TRUE(storage->createUser({"ann", "a@example.com", "h", 1}));
+    // Several idle connections in the pool.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) storage->pinHash("ann");
+        });
+    for (auto& thread : threads) thread.join();
+
+    // As when the database restarts: every connection of this store is closed by the server.
+    store.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + name + "';");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(storage->pinHash("ann"), "h") << i;
+    EXPECT_TRUE(storage->healthy());
+}
+
+TEST(PostgresStore, AUrlThatIsNotADatabaseIsRefusedWithTheReason)
+{
+    EXPECT_TRUE(isPostgresUrl("postgresql://localhost/db"));
+    EXPECT_TRUE(isPostgresUrl("postgres://localhost/db"));
+    EXPECT_FALSE(isPostgresUrl("/var/lib/postgresql.sqlite"));
+    EXPECT_FALSE(isPostgresUrl("postgresql.sqlite"));
+    EXPECT_EQ(locationForLog("postgresql://ann:s3cret@db.example.org:5433/lib?sslmode=require&password=x2&a=b"),
+              "postgresql://ann:[hidden]@db.example.org:5433/lib?sslmode=require&password=[hidden]&a=b");
+    EXPECT_EQ(locationForLog("postgres://ann@db/lib"), "postgres://ann@db/lib");
+    EXPECT_EQ(locationForLog("/srv/a:b@c.sqlite"), "/srv/a:b@c.sqlite");
+    try {
+        openStorage("postgresql://127.0.0.1:1/none?connect_timeout=2");
+        FAIL() << "nothing listens on port 1";
+    } catch (const StorageError& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot connect to PostgreSQL"), std::string::npos) << error.what();
+    }
+}
+
+namespace {
+
+// Stands for a database connection; it can be told to break.
+struct FakeConnection {
+    explicit FakeConnection(std::atomic<int>& opened) { ++opened; }
+    bool usable() const { return !broken; }
+    bool broken = false;
+};
+
+}  // namespace
+
+TEST(ConnectionPool, OpensUpToItsLimitLetsOthersWaitAndReplacesBrokenConnections)
+{
+    std::atomic<int> opened{0};
+    std::atomic<bool> failOpening{false};
+    ConnectionPool<FakeConnection> pool(
+        [&] {
+            if (failOpening) throw StorageError("cannot connect");
+            return std::make_unique<FakeConnection>(opened);
+        },
+        2, std::chrono::milliseconds(300));
+
+    {
+        auto first = pool.lease();
+        auto second = pool.lease();
+        EXPECT_EQ(opened, 2);
+        // A third waits until one comes back, and gets that one.
+        std::thread giveBack([lease = std::move(first)]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            auto done = std::move(lease);
+        });
+        auto third = pool.lease();
+        giveBack.join();
+        EXPECT_EQ(opened, 2);
+        // None comes back in time: the wait ends with an error, not a hang.
+        EXPECT_THROW(pool.lease(), StorageError);
+        third->broken = true;  // dropped when it comes back
+    }
+    EXPECT_EQ(pool.opened(), 1u);
+    {
+        auto a = pool.lease();
+        auto b = pool.lease();
+        EXPECT_EQ(opened, 3);  // the broken one was replaced by a new one
+        b->broken = true;
+    }
+    // A connection that cannot be opened leaves the count as it was, so the pool does not shrink for good.
+    failOpening = true;
+    auto kept = pool.lease();
+    EXPECT_THROW(pool.lease(), StorageError);
+    EXPECT_EQ(pool.opened(), 1u);
+    failOpening = false;
+    auto fresh = pool.lease();
+    EXPECT_EQ(pool.opened(), 2u);
+}
+
+// Changes that arrive together may be committed together; one that is undone takes none of the
+// others with it.
+TEST_P(Store, AnImportUndoneAmongConcurrentChangesLeavesTheOthersWhole)
+{
+    const TestStore store(GetParam());
+    const auto storage = store.open();
+    ASSERT_TRUE(storage->createUser({"ann", "a@example.com", "h", 1}));
+    const std::int64_t counted = storage->addMapping(mapping("ann", "Counted", 1)).value();
+
+    constexpr int kThreads = 8, kEach = 20;
+    std::atomic<int> stored{0}, undone{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (t == 0) {
+                    // Its first mapping is fine, its second names nobody: neither may stay.
+                    undone += !storage->addMappings({mapping("ann", "Import", i), mapping("nobody", "Import", i)});
+                } else if (t % 2) {
+                    stored += storage->addMapping(mapping("ann", "Single", i, std::to_string(t) + "/" + std::to_string(i))).has_value();
+                } else {
+                    storage->registerDownload(counted);
+                }
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(undone, kEach);
+    EXPECT_TRUE(storage->listMappings("Import").empty());
+    EXPECT_EQ(stored, 4 * kEach);
+    EXPECT_EQ(storage->listMappings("Single").size(), static_cast<std::size_t>(4 * kEach));
+    EXPECT_EQ(storage->listMappings("Counted").at(0).downloads, 3 * kEach);
+}
