@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 using ovtest::Remote;
@@ -124,8 +123,7 @@ TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
     // A PostgreSQL server that does not answer: the start fails with a message, without the password.
     ServerProcess unreachable({"--port", "0", "--db", "postgresql://ann:secret@127.0.0.1:1/community?connect_timeout=2"}, errors);
     EXPECT_EQ(unreachable.waitForExit(), 1);
-    std::ifstream log(errors);
-    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string logged = ovtest::fileText(errors);
     EXPECT_NE(logged.find("cannot connect to PostgreSQL"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
 }
