@@ -128,6 +128,6 @@ TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
     ServerProcess unreachable({"--port", "0", "--db", "postgresql://ann:secret@127.0.0.1:1/community?connect_timeout=2"}, errors);
     EXPECT_EQ(unreachable.waitForExit(), 1);
     const std::string logged = ovtest::fileText(errors);
-    EXPECT_NE(logged.find("cannot connect to PostgreSQL"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(ovtest::kUnreachablePostgresReason), std::string::npos) << logged;
     EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
 }
