@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::size_t kLargestUploadLimit = std::size_t{1} << 30;
 constexpr std::size_t kMostThreads = 4096;
+constexpr std::size_t kMostConnectionsPerAddress = 1'000'000;
+constexpr int kLongestTimeoutSeconds = 3600;
 
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text, Number low, Number high)
@@ -37,10 +39,18 @@ std::string usage()
            "                       database, postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE[?...],\n"
            "                       which any number of server processes may share\n"
            "  --max-upload BYTES   largest parameter-order file accepted (default 1048576)\n"
-           "  --threads N          requests served at once; each open client connection holds\n"
-           "                       one while it is open (default 64)\n"
+           "  --threads N          requests handled at once; more wait for their turn (default 64)\n"
            "  --db-connections N   most connections to the database at once (default 16 for\n"
            "                       PostgreSQL, 64 for SQLite)\n"
+           "  --max-connections-per-address N\n"
+           "                       connections one client address may hold open; more are closed\n"
+           "                       as they come (default 16; 0 for no limit, behind a proxy)\n"
+           "  --header-timeout SECONDS\n"
+           "                       a request's line and headers must arrive whole within this time\n"
+           "                       from their first byte, else the connection is closed (default 10)\n"
+           "  --idle-timeout SECONDS\n"
+           "                       a connection without a request under way, or whose body stops\n"
+           "                       coming, is closed after this time (default 5)\n"
            "  --help               show this text and exit\n"
            "\n"
            "One line per request goes to standard error. SIGTERM or SIGINT finishes the requests in\n"
@@ -63,7 +73,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const char* hom
             continue;
         }
         if (flag != "--listen" && flag != "--port" && flag != "--db" && flag != "--max-upload" && flag != "--threads" &&
-            flag != "--db-connections") {
+            flag != "--db-connections" && flag != "--max-connections-per-address" && flag != "--header-timeout" &&
+            flag != "--idle-timeout") {
             parsed.error = "unknown option '" + args[i] + "'";
             break;
         }
@@ -89,6 +100,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const char* hom
             if (!count)
                 parsed.error = flag + " must be a number from 1 to " + std::to_string(kMostThreads) + ", not '" + *value + "'";
             (flag == "--threads" ? options.threads : options.dbConnections) = count.value_or(1);
+        } else if (flag == "--max-connections-per-address") {
+            const auto count = parseNumber<std::size_t>(*value, 0, kMostConnectionsPerAddress);
+            if (!count)
+                parsed.error = flag + " must be a number from 0 to " + std::to_string(kMostConnectionsPerAddress) +
+                               ", not '" + *value + "'";
+            options.maxConnectionsPerAddress = count.value_or(0);
+        } else if (flag == "--header-timeout" || flag == "--idle-timeout") {
+            const auto seconds = parseNumber<int>(*value, 1, kLongestTimeoutSeconds);
+            if (!seconds)
+                parsed.error = flag + " must be a number of seconds from 1 to " + std::to_string(kLongestTimeoutSeconds) +
+                               ", not '" + *value + "'";
+            (flag == "--header-timeout" ? options.headerTimeoutSeconds : options.idleTimeoutSeconds) = seconds.value_or(1);
         } else {
             const auto bytes = parseNumber<std::size_t>(*value, 1, kLargestUploadLimit);
             if (!bytes)
