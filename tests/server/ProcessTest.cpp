@@ -2,6 +2,7 @@
 // database that keeps everything.
 
 #include "ServerProcess.h"
+#include "ov/Version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -103,6 +104,9 @@ TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
     for (const char* flag : {"--listen", "--port", "--db", "--max-upload", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     EXPECT_EQ(help.waitForExit(), 0);
+    ServerProcess version({"--version"}, errors);
+    EXPECT_EQ(version.output(), std::string("ovcommunity-server ") + ov::kVersion + "\n");
+    EXPECT_EQ(version.waitForExit(), 0);
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--bogus"}, {"--port", "70000"}, {"--port"}, {"--max-upload", "0"}, {"--max-upload", "12kb"},
@@ -125,6 +129,6 @@ TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
     ServerProcess unreachable({"--port", "0", "--db", "postgresql://ann:secret@127.0.0.1:1/community?connect_timeout=2"}, errors);
     EXPECT_EQ(unreachable.waitForExit(), 1);
     const std::string logged = ovtest::fileText(errors);
-    EXPECT_NE(logged.find("cannot connect to PostgreSQL"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(ovtest::kUnreachablePostgresReason), std::string::npos) << logged;
     EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
 }
