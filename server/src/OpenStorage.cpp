@@ -21,18 +21,19 @@ constexpr std::size_t kDefaultSqliteConnections = 64;
     return std::clamp<std::size_t>(4 * std::size_t{std::thread::hardware_concurrency()}, 4, 16);
 }
 
-}  // namespace
+} // namespace
 
 bool isPostgresUrl(std::string_view location)
 {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-std::unique_ptr<Storage> openStorage(const std::string& location, std::size_t maxConnections)
+std::unique_ptr<Storage> openStorage(const std::string &location, std::size_t maxConnections)
 {
     if (isPostgresUrl(location)) {
 #if OV_WITH_POSTGRESQL
-        return std::make_unique<PostgresStorage>(location, maxConnections ? maxConnections : defaultPostgresConnections());
+        return std::make_unique<PostgresStorage>(location,
+                                                 maxConnections ? maxConnections : defaultPostgresConnections());
 #else
         throw StorageError(kNoPostgresEngine);
 #endif
@@ -42,7 +43,8 @@ std::unique_ptr<Storage> openStorage(const std::string& location, std::size_t ma
 
 std::string locationForLog(std::string_view location)
 {
-    if (!isPostgresUrl(location)) return std::string(location);
+    if (!isPostgresUrl(location))
+        return std::string(location);
     std::string shown(location);
     // postgresql://user:password@host/...
     const std::size_t authority = shown.find("://") + 3;
@@ -50,11 +52,13 @@ std::string locationForLog(std::string_view location)
     const std::size_t at = shown.rfind('@', authorityEnd == std::string::npos ? shown.size() : authorityEnd);
     if (at != std::string::npos && at >= authority) {
         const std::size_t colon = shown.find(':', authority);
-        if (colon != std::string::npos && colon < at) shown.replace(colon + 1, at - colon - 1, "[hidden]");
+        if (colon != std::string::npos && colon < at)
+            shown.replace(colon + 1, at - colon - 1, "[hidden]");
     }
     // ...?password=secret&...
     for (std::size_t pos = shown.find('?'); pos != std::string::npos; pos = shown.find('&', pos + 1)) {
-        if (shown.compare(pos + 1, 9, "password=") != 0) continue;
+        if (shown.compare(pos + 1, 9, "password=") != 0)
+            continue;
         const std::size_t valueStart = pos + 10;
         const std::size_t valueEnd = shown.find('&', valueStart);
         shown.replace(valueStart, (valueEnd == std::string::npos ? shown.size() : valueEnd) - valueStart, "[hidden]");
@@ -62,4 +66,4 @@ std::string locationForLog(std::string_view location)
     return shown;
 }
 
-}  // namespace ovserver
+} // namespace ovserver

@@ -19,7 +19,7 @@
 using ovtest::Remote;
 using ovtest::ServerProcess;
 
-class Process : public ovtest::OnEachEngine {};
+class Process : public ovtest::OnEachEngine { };
 OV_ON_EACH_ENGINE(Process);
 
 TEST_P(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
@@ -27,8 +27,9 @@ TEST_P(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
     ovtest::TempDir dir;
     const ovtest::TestStore store(GetParam());
     // A SQLite file in folders that do not exist yet: the server makes them.
-    const std::string db = GetParam() == ovtest::Engine::Sqlite ? (dir.path / "nested" / "folder" / "community.sqlite").string()
-                                                                 : store.location;
+    const std::string db = GetParam() == ovtest::Engine::Sqlite
+                               ? (dir.path / "nested" / "folder" / "community.sqlite").string()
+                               : store.location;
     const auto errors = dir.path / "stderr.txt";
     std::string pin;
     {
@@ -45,7 +46,7 @@ TEST_P(Process, StopsCleanlyOnSignalsAndARestartKeepsEverything)
     if (GetParam() == ovtest::Engine::Sqlite) {
         using std::filesystem::perms;
         const perms others = perms::group_all | perms::others_all;
-        EXPECT_EQ(std::filesystem::status(db).permissions() & others, perms::none);  // PIN hashes stay private
+        EXPECT_EQ(std::filesystem::status(db).permissions() & others, perms::none); // PIN hashes stay private
         EXPECT_EQ(std::filesystem::status(dir.path / "nested").permissions() & others, perms::none);
     }
     ServerProcess again({"--port=0", "--db=" + db}, errors);
@@ -70,17 +71,18 @@ TEST_P(Process, ARequestInFlightFinishesBeforeTheStop)
 
     const std::string body = ovtest::uploadBody(ovtest::xmlPlist({"1 A"}));
     const std::string head = "POST /ov_upload.php?user=ann&hardware=12&plugin=Synth&comments=c HTTP/1.1\r\nHost: x\r\n"
-                             "Connection: close\r\nContent-Type: " + ovtest::kUploadContentType +
-                             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+                             "Connection: close\r\nContent-Type: "
+                             + ovtest::kUploadContentType + "\r\nContent-Length: " + std::to_string(body.size())
+                             + "\r\n\r\n";
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(remote.port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     const std::string firstHalf = head + body.substr(0, body.size() / 2);
     ASSERT_EQ(write(socket, firstHalf.data(), firstHalf.size()), static_cast<ssize_t>(firstHalf.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the request is being read
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the request is being read
 
     kill(server.pid(), SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -88,7 +90,8 @@ TEST_P(Process, ARequestInFlightFinishesBeforeTheStop)
     ASSERT_EQ(write(socket, secondHalf.data(), secondHalf.size()), static_cast<ssize_t>(secondHalf.size()));
     std::string reply;
     char buffer[1024];
-    for (ssize_t n; (n = read(socket, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(socket, buffer, sizeof buffer)) > 0;)
+        reply.append(buffer, static_cast<std::size_t>(n));
     close(socket);
     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
     EXPECT_NE(reply.find("has been shared"), std::string::npos) << reply;
@@ -101,26 +104,37 @@ TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
     const auto errors = dir.path / "stderr.txt";
     ServerProcess help({"--help"}, errors);
     const std::string usage = help.output();
-    for (const char* flag : {"--listen", "--port", "--db", "--max-upload", "--help", "--require-upload-pin", "--uploads-per-hour",
-                             "--registrations-per-hour", "--list-limit", "--max-store-bytes", "--trusted-proxy"})
+    for (const char *flag :
+         {"--listen", "--port", "--db", "--max-upload", "--help", "--require-upload-pin", "--uploads-per-hour",
+          "--registrations-per-hour", "--list-limit", "--max-store-bytes", "--trusted-proxy"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     EXPECT_EQ(help.waitForExit(), 0);
     ServerProcess version({"--version"}, errors);
     EXPECT_EQ(version.output(), std::string("ovcommunity-server ") + ov::kVersion + "\n");
     EXPECT_EQ(version.waitForExit(), 0);
 
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--port", "70000"}, {"--port"}, {"--max-upload", "0"}, {"--max-upload", "12kb"},
-             {"--threads", "0"}, {"--db-connections", "x"}, {"--max-connections-per-address", "-1"},
-             {"--header-timeout", "0"}, {"--idle-timeout", "5s"}, {"--uploads-per-hour", "0"}, {"--list-limit", "-1"},
-             {"--max-store-bytes", "10G"}, {"--require-upload-pin=yes"}}) {
+    for (const std::vector<std::string> &bad :
+         std::vector<std::vector<std::string>>{{"--bogus"},
+                                               {"--port", "70000"},
+                                               {"--port"},
+                                               {"--max-upload", "0"},
+                                               {"--max-upload", "12kb"},
+                                               {"--threads", "0"},
+                                               {"--db-connections", "x"},
+                                               {"--max-connections-per-address", "-1"},
+                                               {"--header-timeout", "0"},
+                                               {"--idle-timeout", "5s"},
+                                               {"--uploads-per-hour", "0"},
+                                               {"--list-limit", "-1"},
+                                               {"--max-store-bytes", "10G"},
+                                               {"--require-upload-pin=yes"}}) {
         ServerProcess refused(bad, errors);
         EXPECT_EQ(refused.waitForExit(), 2) << bad[0];
     }
 
     // A file that is not a database is refused, and left as it was.
     const auto notADatabase = dir.path / "notes.txt";
-    std::FILE* file = std::fopen(notADatabase.c_str(), "w");
+    std::FILE *file = std::fopen(notADatabase.c_str(), "w");
     std::fputs(std::string(4096, 'n').c_str(), file);
     std::fclose(file);
     ServerProcess refused({"--port", "0", "--db", notADatabase.string()}, errors);
@@ -128,7 +142,8 @@ TEST(ProcessCommandLine, FlagsAndStoresThatAreRefused)
     EXPECT_EQ(std::filesystem::file_size(notADatabase), 4096u);
 
     // A PostgreSQL server that does not answer: the start fails with a message, without the password.
-    ServerProcess unreachable({"--port", "0", "--db", "postgresql://ann:secret@127.0.0.1:1/community?connect_timeout=2"}, errors);
+    ServerProcess unreachable(
+        {"--port", "0", "--db", "postgresql://ann:secret@127.0.0.1:1/community?connect_timeout=2"}, errors);
     EXPECT_EQ(unreachable.waitForExit(), 1);
     const std::string logged = ovtest::fileText(errors);
     EXPECT_NE(logged.find(ovtest::kUnreachablePostgresReason), std::string::npos) << logged;
