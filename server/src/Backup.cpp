@@ -1,0 +1,191 @@
+#include "Backup.h"
+
+#include "OpenStorage.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace ovserver {
+
+namespace {
+
+// While the server writes, a backup step may find the database locked; it tries again for a while.
+constexpr int kBusyRetries = 600;
+constexpr auto kBusyPause = std::chrono::milliseconds(50);
+
+std::string sqliteError(sqlite3 *db, const char *what)
+{
+    return std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+bool syncFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+std::string backupSqlite(const std::string &location, const std::string &partial)
+{
+    struct stat info { };
+    if (::stat(location.c_str(), &info) != 0)
+        return "cannot read the database " + location + ": " + std::strerror(errno);
+    sqlite3 *source = nullptr;
+    sqlite3 *copy = nullptr;
+    std::string failure;
+    if (sqlite3_open_v2(location.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        failure = sqliteError(source, "cannot open the database");
+    } else if (sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+               != SQLITE_OK) {
+        failure = sqliteError(copy, "cannot create the backup");
+    } else if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main"); !backup) {
+        failure = sqliteError(copy, "cannot start the backup");
+    } else {
+        int rc = SQLITE_OK;
+        for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
+            rc = sqlite3_backup_step(backup, -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            std::this_thread::sleep_for(kBusyPause);
+        }
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            failure = std::string("the backup did not finish: ") + sqlite3_errstr(rc);
+    }
+    if (failure.empty()) {
+        // The copy is checked before it replaces anything.
+        sqlite3_stmt *check = nullptr;
+        if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK
+            || sqlite3_step(check) != SQLITE_ROW
+            || std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok") != 0)
+            failure = sqliteError(copy, "the backup does not pass its check");
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(copy);
+    sqlite3_close(source);
+    return failure;
+}
+
+// postgresql://user:secret@host/db -> the URL without the password, and the password, decoded.
+std::pair<std::string, std::string> withoutPassword(const std::string &url)
+{
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return {url, {}};
+    const std::size_t authorityStart = scheme + 3;
+    const std::size_t at = url.find('@', authorityStart);
+    const std::size_t slash = url.find('/', authorityStart);
+    if (at == std::string::npos || (slash != std::string::npos && at > slash))
+        return {url, {}};
+    const std::size_t colon = url.find(':', authorityStart);
+    if (colon == std::string::npos || colon > at)
+        return {url, {}};
+    std::string secret;
+    for (std::size_t i = colon + 1; i < at; ++i) {
+        const auto hex = [&](std::size_t k) { return k < at && std::isxdigit(static_cast<unsigned char>(url[k])); };
+        if (url[i] == '%' && hex(i + 1) && hex(i + 2)) {
+            secret += static_cast<char>(std::strtol(url.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            secret += url[i];
+        }
+    }
+    return {url.substr(0, colon) + url.substr(at), secret};
+}
+
+std::string backupPostgres(const std::string &location, const std::string &partial)
+{
+    // The password goes to pg_dump in its environment, not on a command line others can read.
+    const auto [url, secret] = withoutPassword(location);
+    std::vector<std::string> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "PGPASSWORD=", 11) != 0)
+            environment.emplace_back(*variable);
+    }
+    if (!secret.empty())
+        environment.push_back("PGPASSWORD=" + secret);
+    std::vector<char *> envp;
+    for (std::string &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string fileArgument = "--file=" + partial;
+    std::string dbArgument = "--dbname=" + url;
+    char program[] = "pg_dump";
+    char format[] = "--format=custom";
+    char *argv[] = {program, format, fileArgument.data(), dbArgument.data(), nullptr};
+    pid_t child = 0;
+    if (const int rc = posix_spawnp(&child, program, nullptr, nullptr, argv, envp.data()); rc != 0)
+        return std::string("cannot run pg_dump: ") + std::strerror(rc);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "pg_dump failed (exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    return {};
+}
+
+} // namespace
+
+std::string backupStore(const std::string &location, const std::string &output)
+{
+    // Beside the output, so the rename that puts it in place never crosses file systems.
+    const std::string partial = output + ".partial";
+    const mode_t previous = ::umask(0077);
+    ::unlink(partial.c_str());
+    std::string failure = isPostgresUrl(location) ? backupPostgres(location, partial) : backupSqlite(location, partial);
+    ::umask(previous);
+    if (failure.empty() && !syncFile(partial))
+        failure = "cannot write the backup " + partial + ": " + std::strerror(errno);
+    if (failure.empty() && std::rename(partial.c_str(), output.c_str()) != 0)
+        failure = "cannot put the backup in place as " + output + ": " + std::strerror(errno);
+    if (!failure.empty())
+        ::unlink(partial.c_str());
+    return failure;
+}
+
+int backupCommand(const std::vector<std::string> &arguments)
+{
+    std::string location, output;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &flag = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if ((flag == "--db") && hasValue)
+            location = arguments[++i];
+        else if ((flag == "-o" || flag == "--output") && hasValue)
+            output = arguments[++i];
+        else {
+            std::fprintf(stderr, "ovcommunity-server backup: unknown or incomplete option %s\n", flag.c_str());
+            location.clear();
+            break;
+        }
+    }
+    if (location.empty() || output.empty()) {
+        std::fputs("usage: ovcommunity-server backup --db LOCATION -o FILE\n", stderr);
+        return 2;
+    }
+    if (const std::string failure = backupStore(location, output); !failure.empty()) {
+        std::fprintf(stderr, "ovcommunity-server backup: %s\n", failure.c_str());
+        return 1;
+    }
+    std::printf("ovcommunity-server backup: %s written to %s\n", locationForLog(location).c_str(), output.c_str());
+    return 0;
+}
+
+} // namespace ovserver
